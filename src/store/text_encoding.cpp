@@ -1,4 +1,4 @@
-#include "text_encoding.h"
+#include "store/text_encoding.h"
 
 #include <cerrno>
 #include <iconv.h>
